@@ -18,6 +18,10 @@ public:
     // A new, empty file, opened for reading and writing and shared with nobody;
     // an existing file of that name is emptied.
     static File createAlways(const std::filesystem::path& path);
+    // Removes whatever has that name (a link itself, never its target) and
+    // creates a new file exclusively, so that nothing planted under the name is
+    // reused. Read-write, shared with nobody.
+    static File createReplacing(const std::filesystem::path& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,11 @@ File File::openForRead(const std::filesystem::path& path) { return File(openOrTh
 
 File File::createAlways(const std::filesystem::path& path) {
     return File(openOrThrow(path, O_RDWR | O_CREAT | O_TRUNC), path);
+}
+
+File File::createReplacing(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throwLastError("unlink", displayPath(path));
+    return File(openOrThrow(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW), path);
 }
 
 void File::close() noexcept {

@@ -31,6 +31,14 @@ File File::createAlways(const std::filesystem::path& path) {
     return File(openOrThrow(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS), path);
 }
 
+File File::createReplacing(const std::filesystem::path& path) {
+    // Attributes and deletion act on a link itself, not on what it points to.
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        throwLastError("DeleteFileW", displayPath(path));
+    return File(openOrThrow(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW), path);
+}
+
 void File::close() noexcept {
     if (handle_ != -1) CloseHandle(handleOf(handle_));
     handle_ = -1;

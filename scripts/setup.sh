@@ -127,9 +127,12 @@ fetch_xz_source() {
     local options
     mapfile -t options < <(private_apt_options)
     apt_get_update_waiting_for_lock "${options[@]}"
+    local download_log="$SRC_DIR/download.log"
     (cd "$SRC_DIR/download" &&
-        apt-get -q "${options[@]}" source --download-only "xz-utils=$XZ_VERSION") ||
-        die "xz-utils $XZ_VERSION is not on the mirror; update XZ_VERSION"
+        apt-get -q "${options[@]}" source --download-only "xz-utils=$XZ_VERSION") \
+        >"$download_log" 2>&1 ||
+        fail_with_log "downloading xz-utils $XZ_VERSION (if the mirror dropped it, bump XZ_VERSION)" \
+            "$download_log"
 
     rm -rf "$XZ_TREE"
     local log="$SRC_DIR/unpack.log"
@@ -168,16 +171,23 @@ build_lzma() {
     lzma_stamp_text "$triplet" >"$prefix/.liblzma-stamp"
 }
 
+# Configure is serial and slow, so the targets build side by side.
 build_missing_lzma() {
-    local triplet
+    local triplet pids=() failed=0
     for triplet in "${TRIPLETS[@]}"; do
         if lzma_is_current "$triplet"; then
             progress "liblzma: $triplet up to date"
             continue
         fi
         fetch_xz_source
-        build_lzma "$triplet"
+        build_lzma "$triplet" &
+        pids+=("$!")
     done
+    local pid
+    for pid in "${pids[@]}"; do
+        wait "$pid" || failed=1
+    done
+    ((failed == 0)) || die "liblzma build failed"
 }
 
 main() {

@@ -2,6 +2,7 @@
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 PQ_WINE=/usr/lib/wine/wine64
+PQ_WINESERVER=/usr/lib/wine/wineserver
 PQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PQ_BASE_PREFIX="$PQ_ROOT/build/wine/base-prefix"
 
@@ -15,7 +16,7 @@ pq_base_prefix() {
                 rm -rf "$PQ_BASE_PREFIX"
                 WINEPREFIX="$PQ_BASE_PREFIX" "$PQ_WINE" wineboot -i >/dev/null 2>&1
                 WINEPREFIX="$PQ_BASE_PREFIX" "$PQ_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-                WINEPREFIX="$PQ_BASE_PREFIX" wineserver -w
+                WINEPREFIX="$PQ_BASE_PREFIX" "$PQ_WINESERVER" -w
                 touch "$PQ_BASE_PREFIX/.ready"
             fi
         ) 9>"$lock"
@@ -31,6 +32,6 @@ pq_new_prefix() {
 }
 
 pq_drop_prefix() {
-    WINEPREFIX="$1" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$1" "$PQ_WINESERVER" -k >/dev/null 2>&1 || true
     rm -rf "$1"
 }

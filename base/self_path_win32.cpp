@@ -1,0 +1,22 @@
+#include <windows.h>
+
+#include "base/error.h"
+#include "base/self_path.h"
+
+namespace base {
+
+std::wstring SelfPath() {
+    // Paths may exceed MAX_PATH; grow until the name fits.
+    std::wstring path(MAX_PATH + 1, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) throwLastError("GetModuleFileNameW", "the running executable");
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace base

@@ -1,0 +1,7 @@
+#include "integration/FinishInstall.h"
+
+namespace integration {
+
+void FinishInstall() {}
+
+}  // namespace integration

@@ -1,0 +1,85 @@
+#include <windows.h>
+
+#include <exception>
+
+#include "ResUtils/resource_library.h"
+#include "base/self_path.h"
+#include "base/wide.h"
+#include "integration/BaseFun.h"
+#include "integration/FinishInstall.h"
+#include "package/extract_files.h"
+#include "package/install_context.h"
+#include "package/prepare_install.h"
+#include "setup/command_line.h"
+#include "setup/exit_codes.h"
+
+namespace {
+
+constexpr wchar_t kMutexName[] = L"MUTEX_TALVOSETUP";
+constexpr wchar_t kErrorCaption[] = L"Application Error";
+
+// Only the system folder may supply DLLs: an installer typically runs from a
+// download folder where anyone can drop one.
+void restrictDllSearch() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
+
+std::vector<std::u16string> parameters() {
+    std::vector<std::u16string> result = setup::splitParameters(base::u16(GetCommandLineW()));
+    if (result.empty()) result.emplace_back();
+    result[0] = base::u16(base::SelfPath());
+    return result;
+}
+
+void applyCommandLine(const setup::CommandLine& commandLine) {
+    package::InstallContext& context = package::installContext();
+    context.SilentMode = commandLine.mode == setup::RunMode::Silent;
+    context.RebootContinuation = commandLine.mode == setup::RunMode::RebootContinuation;
+    context.ResultFile = base::wide(commandLine.resultFile);
+    if (commandLine.setupDir) context.SetupDir = base::wide(*commandLine.setupDir);
+}
+
+int installWithoutWizard(int exitCode) {
+    package::RunInstallStep(nullptr);
+    integration::FinishInstall();
+    return exitCode;
+}
+
+int run() {
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+    // Held until the process ends; another installer is already running.
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) return setup::kExitOk;
+    if (!package::PrepareInstall()) return setup::kExitOk;
+    const setup::CommandLine commandLine =
+        setup::readCommandLine(parameters(), package::installContext().UpgradeInstall);
+    applyCommandLine(commandLine);
+    switch (commandLine.mode) {
+        case setup::RunMode::RebootContinuation: return installWithoutWizard(setup::kExitContinuation);
+        case setup::RunMode::Silent: return installWithoutWizard(setup::kExitOk);
+        case setup::RunMode::Interactive: break;
+    }
+    // The wizard arrives later; an interactive start ends here for now.
+    return setup::kExitOk;
+}
+
+void showError(const char* what) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, what, -1, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, what, -1, text.data(), length);
+    MessageBoxW(nullptr, text.c_str(), kErrorCaption, MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    restrictDllSearch();
+    const resutils::ResourceLibraryRelease releaseOnExit;
+    try {
+        package::InitStartupPaths();
+        integration::LookupEveryoneName();
+        return run();
+    } catch (const std::exception& error) {
+        showError(error.what());
+    } catch (...) {
+        showError("An unexpected error ended the installation.");
+    }
+    return setup::kExitError;
+}
