@@ -2,6 +2,7 @@
 // Owners for Windows handles: each closes its handle exactly once.
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace base {

@@ -48,7 +48,7 @@ def sample_library(out_dir, texts=None, extra_lines=()):
         text_file.write_text(body + "\n" + "\n".join(extra_lines) + "\n", encoding="utf-8")
     pictures = ROOT / "build" / "win64" / "sample" / "TalvoRes"
     out = out_dir / "TalvoRes.dll"
-    result = pqpack("library", "--prebuilt", SAMPLE_LIBRARY, "--texts", text_file,
-                    "--picture", pictures / "setup1.bmp", "--picture", pictures / "setup2.bmp", "--out", out)
+    result = pqpack("library", "--prebuilt", SAMPLE_LIBRARY, "--texts", text_file, "--pictures", pictures,
+                    "--out", out)
     assert result.returncode == 0, result.stderr
     return out

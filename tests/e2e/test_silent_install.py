@@ -9,6 +9,7 @@ import pytest
 from packages import FIXTURES, STUB, build_installer, sample_library
 
 SETUP = r"C:\setup\setup.exe"
+SAMPLE_PRODUCT = "Varnoxle Family Guard"
 DEST = r"C:\dest"
 
 
@@ -41,7 +42,6 @@ def run_expecting_error_box(wine, *args):
 
 
 SAMPLE_FILES = [
-    ("license", b"License text", 0),
     (r"$setupdir\bin\server.exe", b"MZ server", 0),
     (r"$setupdir\data\settings.ini", b"[settings]\r\n", 0),
     (r"$setupdir\empty.dat", b"", 0),
@@ -113,11 +113,10 @@ def test_locked_file_is_left_for_the_restart(wine, tmp_path):
 
 
 def test_upgrade_writes_files_and_leaves_the_marker(wine, tmp_path):
-    library = sample_library(tmp_path, extra_lines=["name=Upgrade Test Suite"])
-    place_installer(wine, tmp_path, [(r"$setupdir\a.txt", b"a", 0)], library=library)
+    place_installer(wine, tmp_path, [(r"$setupdir\a.txt", b"a", 0)], library=sample_library(tmp_path))
     existing = r"C:\Existing Suite"
     wine.host(existing).mkdir(parents=True)
-    code, _ = wine.reg("add", r"HKLM\SOFTWARE\varnoxle", "/v", "Upgrade Test Suite", "/d", existing + "\\",
+    code, _ = wine.reg("add", r"HKLM\SOFTWARE\varnoxle", "/v", SAMPLE_PRODUCT, "/d", existing + "\\",
                        "/f", "/reg:32")
     assert code == 0
     # "path" is ignored when an installation exists.

@@ -38,6 +38,11 @@ def ensure_base_prefix():
         # Windows, message boxes and FindWindow work without any X display.
         subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Graphics", "/d", "null", "/f"],
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=120)
+        # This Wine has no 32-bit side, so its 32-bit registry view lacks what
+        # 64-bit Windows keeps there for 32-bit programs.
+        subprocess.run([WINE, "reg", "add", r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion", "/v",
+                        "ProgramFilesDir", "/d", r"C:\Program Files (x86)", "/f", "/reg:32"],
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=120)
         subprocess.run([WINESERVER, "-w"], env=env, timeout=120)
         (BASE_PREFIX / ".ready").touch()
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstring>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
