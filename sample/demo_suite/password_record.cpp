@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "sample/demo_suite/sha256_bcrypt.h"
+#include "sample/demo_suite/password_kdf.h"
 
 namespace demo {
 namespace {
@@ -38,8 +38,8 @@ std::string makePasswordRecord(std::wstring_view password) {
 
 std::string passwordRecord(std::span<const std::byte> salt, std::wstring_view password) {
     const std::vector<std::byte> encoded = utf16le(password);
-    const std::array<std::span<const std::byte>, 2> parts = {salt, encoded};
-    return "sha256:" + hex(salt) + ":" + hex(sha256(parts));
+    return "pbkdf2-sha256:" + std::to_string(kIterations) + ":" + hex(salt) + ":" +
+           hex(pbkdf2Sha256(encoded, salt, kIterations));
 }
 
 }  // namespace demo

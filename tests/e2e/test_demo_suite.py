@@ -102,10 +102,11 @@ def test_changepass_stores_a_salted_hash_and_never_the_password(wine):
 
     assert change_pass(wine, password) == 0
     first = record_file.read_bytes()
-    match = re.fullmatch(rb"sha256:([0-9a-f]{32}):([0-9a-f]{64})", first)
+    match = re.fullmatch(rb"pbkdf2-sha256:(\d+):([0-9a-f]{32}):([0-9a-f]{64})", first)
     assert match, first
-    salt, digest = bytes.fromhex(match.group(1).decode()), match.group(2).decode()
-    assert hashlib.sha256(salt + password.encode("utf-16-le")).hexdigest() == digest
+    iterations, salt, digest = int(match.group(1)), bytes.fromhex(match.group(2).decode()), match.group(3).decode()
+    assert iterations >= 100000
+    assert hashlib.pbkdf2_hmac("sha256", password.encode("utf-16-le"), salt, iterations).hex() == digest
     for form in (password.encode("ascii"), password.encode("utf-16-le"), password.lower().encode("ascii")):
         assert form not in first
 
