@@ -17,7 +17,7 @@ readonly PACKAGES=(
     wine64 xvfb xauth
     liblzma-dev xz-utils 7zip
     googletest libgtest-dev
-    python3 python3-pytest
+    python3 python3-pytest python3-pytest-xdist
     osslsigncode openssl dpkg-dev time imagemagick
 )
 readonly TRIPLETS=(i686-w64-mingw32 x86_64-w64-mingw32)

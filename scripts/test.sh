@@ -13,4 +13,4 @@ ctest --test-dir build/asan --output-on-failure -j2
 echo "== unit tests (win64 under Wine)"
 ctest --test-dir build/win64 --output-on-failure
 echo "== tool and end-to-end tests"
-/usr/bin/python3 -m pytest -q tests/build tests/e2e
+/usr/bin/python3 -m pytest -q -n 3 tests/build tests/e2e

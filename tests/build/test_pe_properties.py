@@ -3,7 +3,18 @@ resource and protections an elevated installer needs, importing system DLLs only
 import re
 import subprocess
 
-from conftest import built
+import pathlib
+
+import pytest
+
+BUILD = pathlib.Path(__file__).resolve().parents[2] / "build"
+
+
+def built(preset, *parts):
+    path = BUILD.joinpath(preset, *parts)
+    if not path.exists():
+        pytest.fail(f"{path} is not built; run scripts/build.sh first")
+    return path
 
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",

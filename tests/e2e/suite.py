@@ -1,6 +1,7 @@
 """The demo suite packaged with the sample library, placed in a prefix the
 way the tests and the demo install it."""
 import pathlib
+import time
 
 from packages import FIXTURES, SAMPLE_TEXTS, WIN64, build_installer, pqpack, sample_library
 
@@ -54,6 +55,15 @@ def place(wine, installer, folder=r"C:\setup"):
 def recorded(wine, folder=r"C:\setup"):
     log = wine.host(folder + r"\commands.log")
     return log.read_text(encoding="utf-8").splitlines() if log.exists() else []
+
+
+def wait_recorded(wine, prefix, count, folder=r"C:\setup", timeout=60):
+    """The recorded commands once `count` of them begin with `prefix`: commands
+    started without waiting may still be on their way."""
+    deadline = time.time() + timeout
+    while len([c for c in recorded(wine, folder) if c.startswith(prefix)]) < count and time.time() < deadline:
+        time.sleep(0.2)
+    return recorded(wine, folder)
 
 
 def service(wine, name):

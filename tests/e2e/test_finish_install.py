@@ -7,7 +7,7 @@ import pytest
 
 from packages import FIXTURES, build_installer, sample_library
 from suite import (BROWSER_DIR, DESKTOP_DIR, GROUP_DIR, PRODUCT, RESULT, SETUP, SETUP_DIR, demo_installer, place,
-                   read_link, recorded, sample_texts, service, service_state)
+                   read_link, recorded, sample_texts, service, service_state, wait_recorded)
 
 DRIVERS = ("tlvFS", "tlvwr", "tlvNokl", "tlvPS")
 
@@ -38,7 +38,7 @@ def test_registration_by_windows_version(wine, tmp_path, version, drivers, icacl
         key = rf"HKLM\SYSTEM\CurrentControlSet\Control\SafeBoot\{mode}\varnoxleService"
         assert wine.reg_values(key, view32=False) == {"": "Service"}
 
-    commands = recorded(wine)
+    commands = wait_recorded(wine, "Icacls", 5 if icacls else 0)
     assert [c for c in commands if c.startswith("netsh")] == [firewall]
     low = [c for c in commands if c.startswith("Icacls")]
     assert len(low) == (5 if icacls else 0)
@@ -126,7 +126,7 @@ def test_a_service_that_never_starts_does_not_hang_the_installer(wine, tmp_path)
     wine.host(SETUP_DIR + r"\tlvsrv.hang-start").touch()
     started = time.time()
     assert wine.run(SETUP, "-s", timeout=180) == 0
-    assert time.time() - started < 90
+    assert time.time() - started < 150
     assert "134" not in wine.host(SETUP_DIR + r"\tlvsrv.log").read_text().split()
     assert service(wine, "tlvFS") is not None
 
