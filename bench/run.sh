@@ -20,3 +20,8 @@ if [[ ! -f "$cache/payload.bin" || ! -f "$cache/payload.lzma" ]]; then
 fi
 
 exec python3 "$root/bench/compare.py" "$build/bench/bench_decode" "$cache"
+
+# End-to-end install benchmark, run separately: python3 bench/install_bench.py
+# Packs a 130-file package from payload.bin once (build/bench/install/), then
+# times a silent install under Wine against xz decoding the same stream.
+# Needs the native and win64 builds; exits 1 when the install target is missed.

@@ -1,5 +1,6 @@
 #pragma once
 // Builds small installer-shaped files for tests: some image bytes, parts, a trailer.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,8 +8,8 @@
 #include "package/trailer.h"
 
 inline std::vector<std::byte> bytesOf(const std::string& text) {
-    std::vector<std::byte> bytes;
-    for (const char c : text) bytes.push_back(static_cast<std::byte>(c));
+    std::vector<std::byte> bytes(text.size());
+    std::transform(text.begin(), text.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
     return bytes;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cstddef>
@@ -48,8 +49,8 @@ inline void writeBytes(const std::filesystem::path& path, std::span<const std::b
 
 inline std::vector<std::byte> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::byte> bytes;
-    for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-        bytes.push_back(static_cast<std::byte>(*it));
+    const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> bytes(raw.size());
+    std::transform(raw.begin(), raw.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
     return bytes;
 }
