@@ -13,6 +13,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 BASE_PREFIX = ROOT / "build" / "wine" / "base-prefix"
+# Named after the set-up below, so that a prefix made by an older one is made again.
+READY = ".ready-2"
 
 
 def wine_env(prefix):
@@ -24,12 +26,12 @@ def wine_env(prefix):
 
 
 def ensure_base_prefix():
-    if (BASE_PREFIX / ".ready").exists():
+    if (BASE_PREFIX / READY).exists():
         return
     BASE_PREFIX.parent.mkdir(parents=True, exist_ok=True)
     with open(str(BASE_PREFIX) + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if (BASE_PREFIX / ".ready").exists():
+        if (BASE_PREFIX / READY).exists():
             return
         shutil.rmtree(BASE_PREFIX, ignore_errors=True)
         env = wine_env(BASE_PREFIX)
@@ -43,8 +45,8 @@ def ensure_base_prefix():
         subprocess.run([WINE, "reg", "add", r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion", "/v",
                         "ProgramFilesDir", "/d", r"C:\Program Files (x86)", "/f", "/reg:32"],
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=120)
-        subprocess.run([WINESERVER, "-w"], env=env, timeout=120)
-        (BASE_PREFIX / ".ready").touch()
+        subprocess.run([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        (BASE_PREFIX / READY).touch()
 
 
 class Prefix:

@@ -6,21 +6,9 @@ PQ_WINESERVER=/usr/lib/wine/wineserver
 PQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PQ_BASE_PREFIX="$PQ_ROOT/build/wine/base-prefix"
 
+# The base prefix is made by the end-to-end harness, so both suites share one recipe.
 pq_base_prefix() {
-    if [ ! -f "$PQ_BASE_PREFIX/.ready" ]; then
-        mkdir -p "$(dirname "$PQ_BASE_PREFIX")"
-        local lock="$PQ_BASE_PREFIX.lock"
-        (
-            flock 9
-            if [ ! -f "$PQ_BASE_PREFIX/.ready" ]; then
-                rm -rf "$PQ_BASE_PREFIX"
-                WINEPREFIX="$PQ_BASE_PREFIX" "$PQ_WINE" wineboot -i >/dev/null 2>&1
-                WINEPREFIX="$PQ_BASE_PREFIX" "$PQ_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-                WINEPREFIX="$PQ_BASE_PREFIX" "$PQ_WINESERVER" -w
-                touch "$PQ_BASE_PREFIX/.ready"
-            fi
-        ) 9>"$lock"
-    fi
+    /usr/bin/python3 -c "import sys; sys.path.insert(0, '$PQ_ROOT/tests/e2e'); import wine; wine.ensure_base_prefix()"
 }
 
 pq_new_prefix() {
