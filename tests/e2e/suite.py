@@ -1,9 +1,8 @@
 """The demo suite packaged with the sample library, placed in a prefix the
 way the tests and the demo install it."""
-import pathlib
 import time
 
-from packages import FIXTURES, SAMPLE_TEXTS, WIN64, build_installer, pqpack, sample_library
+from packages import FIXTURES, SAMPLE_TEXTS, WIN64, pqpack, sample_library
 
 SETUP = r"C:\setup\setup.exe"
 RESULT = r"C:\setup\result.ini"

@@ -1,15 +1,10 @@
 """A packaged installer run silently, as administrators deploy it, and as the
 restart continuation: what it writes, where, and how it ends."""
-import pathlib
-import shutil
 import time
 
-import pytest
-
 from packages import FIXTURES, STUB, build_installer, sample_library
+from suite import PRODUCT, SETUP, wait_recorded
 
-SETUP = r"C:\setup\setup.exe"
-SAMPLE_PRODUCT = "Varnoxle Family Guard"
 DEST = r"C:\dest"
 
 
@@ -18,18 +13,6 @@ def place_installer(wine, tmp_path, entries, **kwargs):
     wine.put(SETUP, installer)
     wine.put(r"C:\setup\cacls.exe", FIXTURES / "recorder.exe")
     return installer
-
-
-def commands(wine, folder=r"C:\setup"):
-    log = wine.host(folder + r"\commands.log")
-    return log.read_text(encoding="utf-8").splitlines() if log.exists() else []
-
-
-def wait_for_commands(wine, count, timeout=30):
-    deadline = time.time() + timeout
-    while len(commands(wine)) < count and time.time() < deadline:
-        time.sleep(0.1)
-    return commands(wine)
 
 
 def run_expecting_error_box(wine, *args):
@@ -69,7 +52,7 @@ def test_silent_install_writes_every_file(wine, tmp_path):
     assert wine.host(temp + r"\pqinst.tmp").stat().st_size > 46810
 
     # Everyone may change data files; executable code gets no grant.
-    granted = [c for c in wait_for_commands(wine, 4) if DEST in c]
+    granted = [c for c in wait_recorded(wine, "cacls", 4) if DEST in c]
     assert sorted(granted) == sorted([
         rf'cacls.exe "{DEST}\data\settings.ini" /g "Everyone":c /e',
         rf'cacls.exe "{DEST}\empty.dat" /g "Everyone":c /e',
@@ -93,7 +76,7 @@ def test_keep_existing_and_read_only_files(wine, tmp_path):
     assert wine.host(DEST + r"\keep.ini").read_bytes() == b"old"
     assert wine.host(DEST + r"\replace.ini").read_bytes() == b"new"
     assert wine.host(DEST + r"\three.ini").read_bytes() == b"new"
-    granted = wait_for_commands(wine, 2)
+    granted = wait_recorded(wine, "cacls", 2)
     assert not any("keep.ini" in line for line in granted)
 
 
@@ -116,7 +99,7 @@ def test_upgrade_writes_files_and_leaves_the_marker(wine, tmp_path):
     place_installer(wine, tmp_path, [(r"$setupdir\a.txt", b"a", 0)], library=sample_library(tmp_path))
     existing = r"C:\Existing Suite"
     wine.host(existing).mkdir(parents=True)
-    code, _ = wine.reg("add", r"HKLM\SOFTWARE\varnoxle", "/v", SAMPLE_PRODUCT, "/d", existing + "\\",
+    code, _ = wine.reg("add", r"HKLM\SOFTWARE\varnoxle", "/v", PRODUCT, "/d", existing + "\\",
                        "/f", "/reg:32")
     assert code == 0
     # "path" is ignored when an installation exists.
