@@ -1,6 +1,7 @@
 #include "ResUtils/resource_library.h"
 
 #include "ResUtils/texts.h"
+#include "base/win_proc.h"
 
 namespace resutils {
 
@@ -12,19 +13,13 @@ constexpr wchar_t kGuidKey[] = L"guid";
 constexpr wchar_t kSchoolKey[] = L"school";
 constexpr wchar_t kUninstallEdition[] = L"2";
 
-template <typename Proc>
-Proc entryPoint(HMODULE module, const char* name) {
-    // GetProcAddress yields a generic function pointer; the contract fixes the real type.
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 void resolveEntryPoints(ResourceLibrary& library) {
     const HMODULE module = library.module.get();
-    library.TalvoResInit = entryPoint<TalvoResInitProc>(module, rescontract::kInitExport);
-    library.TalvoResFree = entryPoint<TalvoResFreeProc>(module, rescontract::kFreeExport);
-    library.GetResImage = entryPoint<GetResImageProc>(module, rescontract::kImageExport);
-    library.GetResString = entryPoint<GetResStringProc>(module, rescontract::kStringExport);
-    library.GetResStrings = entryPoint<GetResStringsProc>(module, rescontract::kStringsExport);
+    library.TalvoResInit = base::ProcAddress<TalvoResInitProc>(module, rescontract::kInitExport);
+    library.TalvoResFree = base::ProcAddress<TalvoResFreeProc>(module, rescontract::kFreeExport);
+    library.GetResImage = base::ProcAddress<GetResImageProc>(module, rescontract::kImageExport);
+    library.GetResString = base::ProcAddress<GetResStringProc>(module, rescontract::kStringExport);
+    library.GetResStrings = base::ProcAddress<GetResStringsProc>(module, rescontract::kStringsExport);
 }
 
 bool hasEveryEntryPoint(const ResourceLibrary& library) {

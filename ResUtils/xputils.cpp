@@ -49,4 +49,9 @@ std::u16string SplitFirst(std::u16string& text, char16_t delimiter) {
     return head;
 }
 
+std::u16string FolderPart(std::u16string_view path) {
+    const std::size_t at = path.find_last_of(u"\\:");
+    return at == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, at + 1));
+}
+
 }  // namespace xputils

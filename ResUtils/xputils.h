@@ -18,4 +18,7 @@ void ReplacePlaceholder(std::u16string& text, std::u16string_view placeholder, s
 // delimiter the whole text is the head and `text` becomes empty.
 std::u16string SplitFirst(std::u16string& text, char16_t delimiter);
 
+// The path up to and including its last "\\" or drive ":"; empty when it has neither.
+std::u16string FolderPart(std::u16string_view path);
+
 }  // namespace xputils

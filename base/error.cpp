@@ -1,5 +1,7 @@
 #include "base/error.h"
 
+#include "base/utf.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -13,11 +15,12 @@ namespace {
 
 std::string describe(std::uint32_t code) {
 #ifdef _WIN32
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
+    // Wide, then UTF-8: every message this program composes is UTF-8.
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length ? std::string(text, length) : std::string();
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string result = length ? utf16ToUtf8(std::u16string(text, text + length)) : std::string();
     LocalFree(text);
     while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
         result.pop_back();

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/file.h"
+#include "base/path_attributes.h"
 
 namespace base {
 
@@ -33,7 +34,7 @@ File File::createAlways(const std::filesystem::path& path) {
 
 File File::createReplacing(const std::filesystem::path& path) {
     // Attributes and deletion act on a link itself, not on what it points to.
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetNormalAttributes(path.wstring());
     if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
         throwLastError("DeleteFileW", displayPath(path));
     return File(openOrThrow(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW), path);

@@ -1,16 +1,15 @@
-#include <windows.h>
+#include "base/self_path.h"
 
 #include "base/error.h"
-#include "base/self_path.h"
 
 namespace base {
 
-std::wstring SelfPath() {
+std::wstring ModulePath(HMODULE module) {
     // Paths may exceed MAX_PATH; grow until the name fits.
     std::wstring path(MAX_PATH + 1, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) throwLastError("GetModuleFileNameW", "the running executable");
+        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) throwLastError("GetModuleFileNameW", module ? "a loaded module" : "the running executable");
         if (length < path.size()) {
             path.resize(length);
             return path;

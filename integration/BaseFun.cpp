@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/path_attributes.h"
 #include "base/win_handles.h"
 #include "base/wide.h"
 #include "integration/grant_policy.h"
@@ -86,9 +87,7 @@ std::int32_t RunAndWait(const std::wstring& commandLine, WORD showState) {
 HWND FindServerWindow() { return FindWindowW(kServerWindowClass, nullptr); }
 
 void GrantEveryoneAccess(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    if (IsExecutableCode(base::u16(path))) return;
+    if (base::IsFolder(path) || IsExecutableCode(base::u16(path))) return;
     StartProcess(base::wide(GrantCommandLine(base::u16(path), base::u16(EveryoneName()))), SW_HIDE, false);
 }
 

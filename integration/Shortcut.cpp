@@ -4,6 +4,10 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "ResUtils/xputils.h"
+#include "base/path_attributes.h"
+#include "base/wide.h"
+
 namespace integration {
 
 namespace {
@@ -35,21 +39,16 @@ private:
     Interface* pointer_ = nullptr;
 };
 
-std::wstring folderOf(const std::wstring& target) {
-    const std::size_t at = target.find_last_of(L"\\:");
-    return at == std::wstring::npos ? std::wstring() : target.substr(0, at + 1);
-}
-
 }  // namespace
 
 void CreateShortcut(const std::wstring& target, const std::wstring& link, int iconIndex, const std::wstring& arguments) {
-    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    if (base::PathExists(link)) return;
     const ComScope com;
     ComPtr<IShellLinkW> shellLink;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.outVoid())))
         return;
     shellLink->SetPath(target.c_str());
-    shellLink->SetWorkingDirectory(folderOf(target).c_str());
+    shellLink->SetWorkingDirectory(base::wide(xputils::FolderPart(base::u16(target))).c_str());
     shellLink->SetIconLocation(target.c_str(), iconIndex);
     shellLink->SetArguments(arguments.c_str());
     ComPtr<IPersistFile> file;

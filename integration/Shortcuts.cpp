@@ -8,6 +8,7 @@
 #include "ResUtils/resource_library.h"
 #include "ResUtils/texts.h"
 #include "ResUtils/xputils.h"
+#include "base/path_attributes.h"
 #include "base/wide.h"
 #include "integration/Shortcut.h"
 #include "integration/finish_rules.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr wchar_t kShortcutSection[] = L"shortcut";
 constexpr wchar_t kBrowserShortcutSection[] = L"qmrbrowsershortcut";
 constexpr char16_t kAssistKey[] = u"assist";
-constexpr wchar_t kLinkExtension[] = L".lnk";
+constexpr char16_t kLinkExtension[] = u".lnk";
 
 struct LinkFolders {
     std::wstring group;    // the common Programs folder and the product's name
@@ -59,7 +60,7 @@ void CreateAssistShortcuts(const std::vector<std::wstring>& lines) {
     const LinkFolders folders = linkFolders();
     for (const std::wstring& line : lines) {
         std::u16string target = base::u16(line);
-        std::u16string link = xputils::SplitFirst(target, u'=') + u".lnk";
+        std::u16string link = xputils::SplitFirst(target, u'=') + kLinkExtension;
         if (link.find(u'\\') == std::u16string::npos) continue;
         const int index = ShortcutIconIndex(target);
         CreateShortcut(base::wide(assist), expandLink(link, folders), index, std::to_wstring(index));
@@ -70,8 +71,7 @@ void CreateShortcuts(std::wstring setupDir, const std::wstring& browserDir) {
     if (!setupDir.empty() && setupDir.back() == L'\\') setupDir.pop_back();
     const LinkFolders folders = linkFolders();
     std::error_code ignored;  // a missing group folder shows as links not created
-    if (!std::filesystem::is_directory(folders.group, ignored))
-        std::filesystem::create_directories(folders.group, ignored);
+    if (!base::IsFolder(folders.group)) std::filesystem::create_directories(folders.group, ignored);
     CreateAssistShortcuts(resutils::ReadSection(kShortcutSection));
     for (const std::wstring& line : resutils::ReadSection(kBrowserShortcutSection)) {
         std::u16string target = base::u16(line);
@@ -79,7 +79,7 @@ void CreateShortcuts(std::wstring setupDir, const std::wstring& browserDir) {
         if (link.empty()) continue;
         xputils::ReplacePlaceholder(target, u"$setupdir", base::u16(setupDir));
         xputils::ReplacePlaceholder(target, u"$qmrbrowserdir", base::u16(browserDir));
-        CreateShortcut(base::wide(target), expandLink(link, folders) + kLinkExtension, 0, L"");
+        CreateShortcut(base::wide(target), expandLink(link, folders) + base::wide(kLinkExtension), 0, L"");
     }
 }
 

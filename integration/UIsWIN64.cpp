@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "base/win_proc.h"
+
 namespace integration {
 
 namespace {
@@ -12,8 +14,7 @@ using GetNativeSystemInfoProc = void(WINAPI*)(SYSTEM_INFO*);
 
 template <typename Proc>
 Proc systemExport(const wchar_t* module, const char* name) {
-    const HMODULE handle = GetModuleHandleW(module);
-    return handle ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
+    return base::ProcAddress<Proc>(GetModuleHandleW(module), name);
 }
 
 bool isNativeArchitecture64() {

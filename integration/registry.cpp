@@ -1,20 +1,10 @@
 #include "integration/registry.h"
 
 #include "base/error.h"
+#include "base/utf.h"
+#include "base/wide.h"
 
 namespace integration {
-
-namespace {
-
-std::string narrow(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(bytes > 0 ? bytes : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), bytes, nullptr, nullptr);
-    result.resize(result.size() - 1);
-    return result;
-}
-
-}  // namespace
 
 base::RegKey CreateKey(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
@@ -29,7 +19,7 @@ void WriteString(const base::RegKey& key, const std::wstring& name, const std::w
     const LSTATUS status =
         RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
     if (status != ERROR_SUCCESS)
-        throw base::SystemError("RegSetValueExW", "the registry value \"" + narrow(name) + "\"",
+        throw base::SystemError("RegSetValueExW", "the registry value \"" + base::utf16ToUtf8(base::u16(name)) + "\"",
                                 static_cast<std::uint32_t>(status));
 }
 

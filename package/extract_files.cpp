@@ -9,6 +9,7 @@
 #include "ResUtils/xputils.h"
 #include "base/error.h"
 #include "base/file.h"
+#include "base/path_attributes.h"
 #include "base/self_path.h"
 #include "base/wide.h"
 #include "integration/BaseFun.h"
@@ -29,10 +30,6 @@ constexpr wchar_t kRebootMarkerName[] = L"\\reboot";
 constexpr std::size_t kCopyChunk = 1u << 20;
 
 std::wstring rebootMarkerPath() { return installContext().SetupDir + kRebootMarkerName; }
-
-void setNormalAttributes(const std::wstring& path) { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
-
-bool fileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // An upgrade leaves the work to the restart continuation.
 void handOverToRestart() {
@@ -80,7 +77,7 @@ void copyRange(const base::File& from, std::uint64_t offset, std::uint64_t size,
 // replaced: a failed copy is ignored.
 void copyInstaller() {
     const std::wstring target = installerCopyPath();
-    setNormalAttributes(target);
+    base::SetNormalAttributes(target);
     try {
         const base::File self = base::File::openForRead(base::SelfPath());
         base::File copy = base::File::createReplacing(target);
@@ -90,25 +87,20 @@ void copyInstaller() {
     }
 }
 
-std::wstring expandedName(const DirectoryEntry& entry) {
+std::u16string expandedName(const DirectoryEntry& entry) {
     const InstallContext& context = installContext();
     std::u16string name = entry.name;
     xputils::ReplacePlaceholder(name, u"$windows", base::u16(context.WindowsDir));
     xputils::ReplacePlaceholder(name, u"$setupdir", base::u16(context.SetupDir));
     xputils::ReplacePlaceholder(name, u"$qmrbrowserdir", base::u16(context.BrowserDir));
-    return base::wide(name);
-}
-
-std::wstring folderOf(const std::wstring& path) {
-    const std::size_t at = path.find_last_of(L"\\:");
-    return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+    return name;
 }
 
 void createFolder(std::wstring folder) {
     while (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
     std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be created
     std::filesystem::create_directories(folder, ignored);
-    setNormalAttributes(folder);
+    base::SetNormalAttributes(folder);
 }
 
 void checkEntryInsidePayload(const DirectoryEntry& entry, std::uint64_t payloadSize, const std::wstring& name) {
@@ -118,7 +110,12 @@ void checkEntryInsidePayload(const DirectoryEntry& entry, std::uint64_t payloadS
                                 " lies beyond the end of the payload.");
 }
 
-void writeEntry(const base::File& payload, const DirectoryEntry& entry, const std::wstring& name) {
+struct Payload {
+    const base::File& file;
+    std::uint64_t size;
+};
+
+void writeEntry(const Payload& payload, const DirectoryEntry& entry, const std::wstring& name) {
     std::optional<base::File> target;
     try {
         target.emplace(base::File::createAlways(name));
@@ -130,8 +127,8 @@ void writeEntry(const base::File& payload, const DirectoryEntry& entry, const st
     std::exception_ptr failure;
     try {
         if (entry.dataSize > 0) {
-            checkEntryInsidePayload(entry, payload.size(), name);
-            copyRange(payload, static_cast<std::uint64_t>(entry.dataOffset), static_cast<std::uint64_t>(entry.dataSize),
+            checkEntryInsidePayload(entry, payload.size, name);
+            copyRange(payload.file, static_cast<std::uint64_t>(entry.dataOffset), static_cast<std::uint64_t>(entry.dataSize),
                       *target);
         }
     } catch (...) {
@@ -142,14 +139,15 @@ void writeEntry(const base::File& payload, const DirectoryEntry& entry, const st
     if (failure) std::rethrow_exception(failure);
 }
 
-void extractEntry(const base::File& payload, const DirectoryEntry& entry) {
-    const std::wstring name = expandedName(entry);
-    const std::wstring folder = folderOf(name);
+void extractEntry(const Payload& payload, const DirectoryEntry& entry) {
+    const std::u16string expanded = expandedName(entry);
+    const std::wstring folder = base::wide(xputils::FolderPart(expanded));
     if (folder.empty()) return;
     createFolder(folder);
-    if (fileExists(name)) {
+    const std::wstring name = base::wide(expanded);
+    if (base::PathExists(name)) {
         if (entry.keepExisting()) return;
-        setNormalAttributes(name);
+        base::SetNormalAttributes(name);
     }
     writeEntry(payload, entry, name);
 }
@@ -171,7 +169,8 @@ void ExtractFiles(InstallForm* form) {
     const InstallContext& context = installContext();
     runModePrelude(form);
     Sleep(kPauseBeforeExtraction);
-    const base::File payload = base::File::openForRead(payloadFilePath());
+    const base::File payloadFile = base::File::openForRead(payloadFilePath());
+    const Payload payload{payloadFile, payloadFile.size()};
     copyInstaller();
     for (const DirectoryEntry& entry : parseDirectory(context.PayloadDirectory)) {
         if (form) {

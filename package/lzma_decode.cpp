@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/le.h"
+#include "package/lzma_stream.h"
 
 namespace package {
 
@@ -21,11 +22,6 @@ enum class Attempt { Decoded, DataError, Failed };
 struct AttemptResult {
     Attempt status;
     std::string reason;
-};
-
-struct StreamGuard {
-    lzma_stream stream = LZMA_STREAM_INIT;
-    ~StreamGuard() { lzma_end(&stream); }
 };
 
 std::string describeLzmaError(lzma_ret code) {
@@ -46,7 +42,7 @@ public:
           inBuffer_(kChunkSize), outBuffer_(kChunkSize) {}
 
     AttemptResult run(std::uint32_t dictionary) {
-        StreamGuard guard;
+        LzmaStream guard;
         lzma_options_lzma options{};
         options.dict_size = dictionary;
         options.lc = kLiteralContextBits;

@@ -9,17 +9,13 @@
 #include "base/error.h"
 #include "base/le.h"
 #include "package/lzma_decode.h"
+#include "package/lzma_stream.h"
 
 namespace package {
 
 namespace {
 
 constexpr std::size_t kChunkSize = 1u << 20;
-
-struct StreamGuard {
-    lzma_stream stream = LZMA_STREAM_INIT;
-    ~StreamGuard() { lzma_end(&stream); }
-};
 
 std::array<std::byte, kLzmaHeaderSize> header(const EncodeOptions& options, std::uint64_t unpackedSize) {
     std::array<std::byte, kLzmaHeaderSize> bytes{};
@@ -49,7 +45,7 @@ void startEncoder(lzma_stream& stream, lzma_options_lzma& lzma, const EncodeOpti
 void encodeStream(const ByteSource& source, std::uint64_t unpackedSize, const EncodeOptions& options,
                   const ByteSink& sink) {
     sink(header(options, unpackedSize));
-    StreamGuard guard;
+    LzmaStream guard;
     lzma_options_lzma lzma{};
     startEncoder(guard.stream, lzma, options);
     std::vector<std::byte> in(kChunkSize);

@@ -9,6 +9,7 @@
 #include "ResUtils/xputils.h"
 #include "base/error.h"
 #include "base/file.h"
+#include "base/path_attributes.h"
 #include "base/wide.h"
 #include "base/win_handles.h"
 #include "package/install_context.h"
@@ -58,11 +59,6 @@ std::wstring withoutTrailingDelimiters(std::wstring path) {
     return path;
 }
 
-bool isExistingFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring expandProgramFiles(std::wstring text) {
     std::u16string value = base::u16(text);
     xputils::ReplacePlaceholder(value, base::u16(kProgramFilesPlaceholder), base::u16(installContext().ProgramFilesDir));
@@ -87,7 +83,7 @@ void detectExistingInstallation() {
     if (!key) return;
     const auto folder = readStringValue(key, resutils::resourceLibrary().ProductName);
     if (!folder) return;
-    context.UpgradeInstall = isExistingFolder(*folder);
+    context.UpgradeInstall = base::IsFolder(*folder);
     if (context.UpgradeInstall) context.SetupDir = withoutTrailingDelimiters(*folder);
 }
 
@@ -113,7 +109,7 @@ void ChooseWorkDir() {
     std::error_code error;
     const std::wstring temp = context.WindowsDir + L"\\temp";
     std::filesystem::create_directories(temp, error);
-    if (!error && isExistingFolder(temp)) context.WorkDir = temp;
+    if (!error && base::IsFolder(temp)) context.WorkDir = temp;
     context.Trailer = PackageTrailer{};
     context.PayloadDirectory.fill(std::byte{0});
 }

@@ -4,6 +4,7 @@
 
 #include "ResUtils/resource_library.h"
 #include "base/self_path.h"
+#include "base/utf.h"
 #include "base/wide.h"
 #include "integration/BaseFun.h"
 #include "integration/FinishInstall.h"
@@ -61,10 +62,8 @@ int run() {
 }
 
 void showError(const char* what) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, what, -1, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, what, -1, text.data(), length);
-    MessageBoxW(nullptr, text.c_str(), kErrorCaption, MB_ICONERROR | MB_TASKMODAL);
+    const std::u16string text = base::utf8ToUtf16(what).value_or(u"An unexpected error ended the installation.");
+    MessageBoxW(nullptr, base::wide(text).c_str(), kErrorCaption, MB_ICONERROR | MB_TASKMODAL);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/file.h"
+#include "base/self_path.h"
 
 namespace talvores {
 
@@ -23,20 +24,6 @@ HMODULE ownModule() {
     return module;
 }
 
-std::filesystem::path modulePath(HMODULE module) {
-    // A path may exceed MAX_PATH; grow until the name fits with its terminator.
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) base::throwLastError("GetModuleFileNameW", "the resource library");
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 std::vector<std::byte> readBytes(const base::File& file, std::uint64_t offset, std::size_t count) {
     std::vector<std::byte> bytes(count);
     file.readExactAt(offset, bytes);
@@ -46,7 +33,7 @@ std::vector<std::byte> readBytes(const base::File& file, std::uint64_t offset, s
 }  // namespace
 
 resdata::Contents readOwnData() {
-    const base::File file = base::File::openForRead(modulePath(ownModule()));
+    const base::File file = base::File::openForRead(base::ModulePath(ownModule()));
     const std::uint64_t size = file.size();
     if (size < resdata::kFooterSize) return {};
     const auto footer = readBytes(file, size - resdata::kFooterSize, resdata::kFooterSize);

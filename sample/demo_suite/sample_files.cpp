@@ -4,28 +4,15 @@
 #include <cstdint>
 
 #include "base/error.h"
+#include "base/self_path.h"
 #include "base/utf.h"
 #include "base/wide.h"
 #include "base/win_handles.h"
 
 namespace demo {
 
-std::wstring modulePath(HMODULE module) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) base::throwLastError("GetModuleFileNameW", "own module");
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        // Truncated: try again with room for a longer path.
-        path.resize(path.size() * 2);
-    }
-}
-
 std::wstring besideModule(HMODULE module, std::wstring_view name) {
-    std::wstring path = modulePath(module);
+    std::wstring path = base::ModulePath(module);
     path.erase(path.find_last_of(L'\\') + 1);
     return path.append(name);
 }

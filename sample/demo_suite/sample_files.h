@@ -7,9 +7,6 @@
 
 namespace demo {
 
-// The full path of `module` (null: the running executable).
-std::wstring modulePath(HMODULE module);
-
 // The folder of `module` (null: the running executable) with `name` appended.
 std::wstring besideModule(HMODULE module, std::wstring_view name);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/self_path.h"
 #include "base/win_handles.h"
 #include "sample/demo_suite/sample_files.h"
 #include "sample/demo_suite/service_identity.h"
@@ -15,7 +16,7 @@ namespace demo {
 namespace {
 
 // Quoted, so that a setup folder with blanks still names one program.
-std::wstring quotedOwnPath() { return L"\"" + modulePath(nullptr) + L"\""; }
+std::wstring quotedOwnPath() { return L"\"" + base::SelfPath() + L"\""; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "base/self_path.h"
 #include "tools/pqpack/picture_file.h"
 #include "tools/pqpack/whole_file.h"
 
@@ -25,13 +26,7 @@ void PQRES_CALL keepPicture(void* owner, const void* bmpFile, std::uint32_t size
 
 }  // namespace
 
-std::filesystem::path programFolder() {
-    std::wstring buffer(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) throw std::runtime_error("GetModuleFileNameW failed");
-    buffer.resize(length);
-    return std::filesystem::path(buffer).parent_path();
-}
+std::filesystem::path programFolder() { return std::filesystem::path(base::SelfPath()).parent_path(); }
 
 ScratchFolder::ScratchFolder(const std::string& name)
     : path_(std::filesystem::temp_directory_path() /

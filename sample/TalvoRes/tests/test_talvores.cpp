@@ -55,13 +55,15 @@ std::wstring answered(const LoadedLibrary::Answer& answer) {
     return answer.buffer.substr(0, static_cast<std::size_t>(std::max(answer.count, 0)));
 }
 
-// One library with edge-case text and the two pictures, loaded for the whole suite.
-class EdgeLibrary : public ::testing::Test {
+// One library built from a text and the two sample pictures, loaded once for
+// the whole suite; `Text` names the text and the suite's scratch folder.
+template <typename Text>
+class LibrarySuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<ScratchFolder>("edge");
+        folder_ = std::make_unique<ScratchFolder>(Text::kFolder);
         const auto built = pqpack::buildResourceLibrary(
-            talvores_test::prebuiltLibrary(), kEdgeText,
+            talvores_test::prebuiltLibrary(), Text::text(),
             {talvores_test::samplePicture("setup1.bmp"), talvores_test::samplePicture("setup2.bmp")});
         library_ = std::make_unique<LoadedLibrary>(talvores_test::writeLibrary(folder_->path(), built));
         ASSERT_TRUE(library_->complete()) << "an export is missing under its plain name";
@@ -80,6 +82,14 @@ private:
     static inline std::unique_ptr<ScratchFolder> folder_;
     static inline std::unique_ptr<LoadedLibrary> library_;
 };
+
+// Edge-case text.
+struct EdgeText {
+    static constexpr char kFolder[] = "edge";
+    static std::u16string text() { return kEdgeText; }
+};
+
+class EdgeLibrary : public LibrarySuite<EdgeText> {};
 
 TEST_F(EdgeLibrary, KeysAnswerTheTextAfterTheFirstEqualsOfTheFirstMatchingLine) {
     struct Case {
@@ -181,39 +191,24 @@ TEST(SampleLibrary, NoOrDamagedDataAnswersNothing) {
     }
 }
 
-// The shipped sample texts and pictures, through the library, as the installer asks for them.
-class ShippedSample : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = std::make_unique<ScratchFolder>("sample");
-        const auto built = pqpack::buildResourceLibrary(
-            talvores_test::prebuiltLibrary(), pqpack::readTextFile(talvores_test::programFolder() / "texts.txt"),
-            {talvores_test::samplePicture("setup1.bmp"), talvores_test::samplePicture("setup2.bmp")});
-        library_ = std::make_unique<LoadedLibrary>(talvores_test::writeLibrary(folder_->path(), built));
-        ASSERT_TRUE(library_->complete());
-        library_->init();
-    }
-    static void TearDownTestSuite() {
-        if (library_ && library_->complete()) library_->freeAll();
-        library_.reset();
-        folder_.reset();
-    }
-    void SetUp() override { ASSERT_TRUE(library_ && library_->complete()); }
+// The shipped sample texts.
+struct ShippedText {
+    static constexpr char kFolder[] = "sample";
+    static std::u16string text() { return pqpack::readTextFile(talvores_test::programFolder() / "texts.txt"); }
+};
 
+// The shipped sample texts and pictures, through the library, as the installer asks for them.
+class ShippedSample : public LibrarySuite<ShippedText> {
+protected:
     static std::u16string text(const std::wstring& key) {
-        const std::wstring value = answered(library_->textOf(key));
+        const std::wstring value = answered(lib().textOf(key));
         return {value.begin(), value.end()};
     }
     static restext::Lines lines() {
         restext::Lines result;
-        for (const std::wstring& line : library_->lines()) result.emplace_back(line.begin(), line.end());
+        for (const std::wstring& line : lib().lines()) result.emplace_back(line.begin(), line.end());
         return result;
     }
-    static const LoadedLibrary& lib() { return *library_; }
-
-private:
-    static inline std::unique_ptr<ScratchFolder> folder_;
-    static inline std::unique_ptr<LoadedLibrary> library_;
 };
 
 TEST_F(ShippedSample, MessagesFormatWithTheArgumentsTheInstallerPasses) {
