@@ -5,6 +5,10 @@ under Wine against xz decoding the same payload stream on the host.
 Target: install wall time <= 1.3 x xz decode time + the installer's fixed
 pauses (500 ms before extraction). Exits 1 when the target is missed.
 
+Every file is a data file, so each one gets its own hidden cacls process. A
+reference run of the same package with cacls.exe removed from the prefix shows
+what the installer costs without those process starts.
+
 Usage: install_bench.py [--rounds N] [--keep-prefix]
 Needs build/native (pqpack, make_payload) and build/win64/setup/pqinst.exe.
 The package is built once and cached in build/bench/install/; it is rebuilt
@@ -255,6 +259,12 @@ def time_bare_wine(prefix, rounds):
     return best
 
 
+def hide_grant_program(prefix):
+    """Removes cacls.exe from the prefix: each grant start then fails at once."""
+    for folder in ("system32", "syswow64"):
+        prefix.host(rf"C:\windows\{folder}\cacls.exe").unlink(missing_ok=True)
+
+
 def check_landed(prefix, files):
     wrong = []
     for name, size in files:
@@ -276,13 +286,14 @@ def load_note(when):
     return busy
 
 
-def print_table(xz, native, install, empty, bare):
+def print_table(xz, native, install, no_grants, empty, bare, file_count):
     limit = TARGET_FACTOR * xz[0] + FIXED_PAUSES
     budget = xz[0] + FIXED_PAUSES
     rows = [
         ("xz decode (host)", xz[0], xz[1]),
         ("pqpack payload (host, our decoder)", native[0], native[1]),
         ("silent install under Wine", install[0], install[1]),
+        ("same, without cacls in the prefix", no_grants[0], no_grants[1]),
         ("installer fixed pauses", FIXED_PAUSES, None),
         ("empty-package install under Wine", empty[0], empty[1]),
         ("bare Wine process (cmd /c exit)", bare[0], bare[1]),
@@ -308,10 +319,15 @@ def print_table(xz, native, install, empty, bare):
           f" {stages['copied'] - stages['decoded']:.2f} s later (the pause included), extraction"
           f" {stages['extracted'] - stages['copied']:.2f} s, exit {install[0] - stages['extracted']:.2f} s after"
           f" the last file")
+    grant_cost = (install[0] - no_grants[0]) / file_count
+    print(f"the {file_count} cacls starts cost {install[0] - no_grants[0]:.2f} s, {grant_cost * 1000:.0f} ms each"
+          f" (Wine's CreateProcess returns only once the child has started)")
     passed = install[0] <= limit
     print()
     print(f"{'PASS' if passed else 'FAIL'}: install {install[0]:.2f} s vs {TARGET_FACTOR} x xz {xz[0]:.2f} s"
           f" + pauses {FIXED_PAUSES:.2f} s = {limit:.2f} s")
+    print(f"{'pass' if no_grants[0] <= limit else 'fail'} (reference): without the cacls starts {no_grants[0]:.2f} s"
+          f" vs the same {limit:.2f} s")
     return passed
 
 
@@ -352,6 +368,9 @@ def main():
               f" -> {per_file * len(files):.1f} s of per-file cost for {len(files)} files", flush=True)
         empty_run, _ = time_installs(prefix, EMPTY_SETUP, DEST, "tiny.txt", args.rounds, "empty")
         bare = time_bare_wine(prefix, args.rounds)
+        hide_grant_program(prefix)
+        no_grants, _ = time_installs(prefix, SETUP, DEST, files[-1][0], args.rounds, "no cacls")
+        check_landed(prefix, files)
     finally:
         prefix.close()
         if args.keep_prefix:
@@ -360,7 +379,7 @@ def main():
             shutil.rmtree(prefix.dir, ignore_errors=True)
 
     busy = load_note("after") or busy
-    passed = print_table(xz, native, install, empty_run, bare)
+    passed = print_table(xz, native, install, no_grants, empty_run, bare, len(files))
     if busy:
         print("warning: the machine was busy; compare the cpu column or rerun when idle")
     return 0 if passed else 1
