@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/error.h"
 #include "base/path_attributes.h"
 #include "base/win_handles.h"
 #include "base/wide.h"
@@ -15,7 +16,7 @@ constexpr DWORD kCreationFlags = NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;
 constexpr DWORD kMessageSlice = 500;
 
 // CreateProcessW may write into the command line, so it gets a copy.
-base::UniqueHandle launch(const std::wstring& commandLine, WORD showState) {
+base::UniqueHandle launch(const std::wstring& commandLine, WORD showState, const std::wstring& program = {}) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -23,7 +24,7 @@ base::UniqueHandle launch(const std::wstring& commandLine, WORD showState) {
     PROCESS_INFORMATION process{};
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
     writable.push_back(L'\0');
-    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, kCreationFlags, nullptr, nullptr, &startup,
+    if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), writable.data(), nullptr, nullptr, FALSE, kCreationFlags, nullptr, nullptr, &startup,
                         &process))
         return {};
     CloseHandle(process.hThread);
@@ -67,8 +68,8 @@ void ProcessMessages() {
     }
 }
 
-bool StartProcess(const std::wstring& commandLine, WORD showState, bool wait) {
-    const base::UniqueHandle process = launch(commandLine, showState);
+bool StartProcess(const std::wstring& commandLine, WORD showState, bool wait, const std::wstring& program) {
+    const base::UniqueHandle process = launch(commandLine, showState, program);
     if (!process) return false;
     if (!wait) return true;
     while (WaitForSingleObject(process.get(), kMessageSlice) == WAIT_TIMEOUT) ProcessMessages();
@@ -84,11 +85,20 @@ std::int32_t RunAndWait(const std::wstring& commandLine, WORD showState) {
     return static_cast<std::int32_t>(exitCode);
 }
 
+std::wstring SystemToolPath(std::wstring_view fileName) {
+    std::wstring folder(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(folder.data(), MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) base::throwLastError("GetSystemDirectoryW", "the system folder");
+    folder.resize(length);
+    return folder + L'\\' + std::wstring(fileName);
+}
+
 HWND FindServerWindow() { return FindWindowW(kServerWindowClass, nullptr); }
 
 void GrantEveryoneAccess(const std::wstring& path) {
     if (base::IsFolder(path) || IsExecutableCode(base::u16(path))) return;
-    StartProcess(base::wide(GrantCommandLine(base::u16(path), base::u16(EveryoneName()))), SW_HIDE, false);
+    StartProcess(base::wide(GrantCommandLine(base::u16(path), base::u16(EveryoneName()))), SW_HIDE, false,
+                 SystemToolPath(L"cacls.exe"));
 }
 
 void EnablePrivilege(const wchar_t* name) {

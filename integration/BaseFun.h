@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace integration {
 
@@ -18,8 +19,14 @@ void LookupEveryoneName();
 void ProcessMessages();
 
 // Starts a command line with a show state; with `wait`, returns only after the
-// program ended, handling window messages every 500 ms meanwhile.
-bool StartProcess(const std::wstring& commandLine, WORD showState, bool wait);
+// program ended, handling window messages every 500 ms meanwhile. A given
+// `program` path is what runs; otherwise the command line's first token names it.
+bool StartProcess(const std::wstring& commandLine, WORD showState, bool wait, const std::wstring& program = {});
+
+// A Windows tool (cacls.exe, Icacls.exe, netsh.exe) in the system folder. Started
+// by bare name, a copy planted beside the installer or in the temp folder, where
+// the restart continuation runs from, would run first, with the installer's rights.
+std::wstring SystemToolPath(std::wstring_view fileName);
 
 // Starts and blocks until the program ends; its exit code, or -1 when it
 // cannot be started. A command line of any length is passed whole.

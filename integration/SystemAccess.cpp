@@ -34,11 +34,12 @@ void GrantAccessRights() {
 void SetLowIntegrityFiles() {
     const std::u16string setupDir = base::u16(package::installContext().SetupDir);
     for (const std::u16string& command : LowIntegrityCommands(setupDir, RealWindowsVersion().major))
-        StartProcess(base::wide(command), SW_HIDE, false);
+        StartProcess(base::wide(command), SW_HIDE, false, SystemToolPath(L"Icacls.exe"));
 }
 
 void OpenFirewallPort() {
-    if (const auto command = FirewallCommand(versionInfo())) StartProcess(base::wide(*command), SW_HIDE, true);
+    if (const auto command = FirewallCommand(versionInfo()))
+        StartProcess(base::wide(*command), SW_HIDE, true, SystemToolPath(L"netsh.exe"));
 }
 
 }  // namespace integration

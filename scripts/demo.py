@@ -9,6 +9,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
 from packages import FIXTURES, PQPACK, SAMPLE_TEXTS, pqpack  # noqa: E402
+from suite import replace_tools  # noqa: E402
 from wine import Prefix  # noqa: E402
 
 DEMO = ROOT / "build" / "demo"
@@ -89,10 +90,9 @@ def main():
     prefix = Prefix(prefix_dir)
     try:
         prefix.put(SETUP, installer)
-        # Wine's own cacls, Icacls and netsh do nothing; a recorder beside the
-        # installer shows which commands it started.
-        for name in ("cacls.exe", "Icacls.exe", "netsh.exe"):
-            prefix.put("C:\\setup\\" + name, FIXTURES / "recorder.exe")
+        # Wine's own cacls, Icacls and netsh do nothing; recorders in their place
+        # in the system folder show which commands the installer started.
+        replace_tools(prefix)
         section(f"silent install: {SETUP} -s -f2{RESULT}")
         code = prefix.run(SETUP, "-s", "-f2" + RESULT)
         print(f"  exit code {code}")
@@ -123,7 +123,7 @@ def main():
         log = prefix.host(setup_dir + r"\tlvsrv.log")
         print("  service log: " + (log.read_text().replace("\n", " ") if log.exists() else "(none)"))
         section("commands the installer started")
-        for folder in (r"C:\setup", setup_dir):
+        for folder in (r"C:\windows\system32", setup_dir):
             for name in ("commands.log", "update.log"):
                 path = prefix.host(folder + "\\" + name)
                 if path.exists():

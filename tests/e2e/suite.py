@@ -13,6 +13,8 @@ GROUP_DIR = rf"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\{PRODUCT}"
 DESKTOP_DIR = r"C:\users\Public\Desktop"
 DEMO_MANIFEST = WIN64 / "sample" / "demo_suite" / "manifest.txt"
 RECORDED_COMMANDS = ("cacls.exe", "Icacls.exe", "netsh.exe")
+# The installer starts those tools from the system folder; the recorders replace them there.
+TOOLS = r"C:\windows\system32"
 
 
 def sample_texts(replace=()):
@@ -45,18 +47,25 @@ def demo_installer(tmp_path, texts=None, drop=()):
     return out
 
 
-def place(wine, installer, folder=r"C:\setup"):
+def replace_tools(wine, names=RECORDED_COMMANDS):
+    """Recorders in place of the system's tools. Wine runs its own copy of a
+    program in the system folder unless told to take the file there."""
+    for name in names:
+        wine.put(TOOLS + "\\" + name, FIXTURES / "recorder.exe")
+    wine.env["WINEDLLOVERRIDES"] += ";" + ",".join(name.lower() for name in names) + "=n"
+
+
+def place(wine, installer):
     wine.put(SETUP, installer)
-    for name in RECORDED_COMMANDS:
-        wine.put(folder + "\\" + name, FIXTURES / "recorder.exe")
+    replace_tools(wine)
 
 
-def recorded(wine, folder=r"C:\setup"):
+def recorded(wine, folder=TOOLS):
     log = wine.host(folder + r"\commands.log")
     return log.read_text(encoding="utf-8").splitlines() if log.exists() else []
 
 
-def wait_recorded(wine, prefix, count, folder=r"C:\setup", timeout=60):
+def wait_recorded(wine, prefix, count, folder=TOOLS, timeout=60):
     """The recorded commands once `count` of them begin with `prefix`: commands
     started without waiting may still be on their way."""
     deadline = time.time() + timeout

@@ -3,7 +3,7 @@ restart continuation: what it writes, where, and how it ends."""
 import time
 
 from packages import FIXTURES, STUB, build_installer, sample_library
-from suite import PRODUCT, SETUP, wait_recorded
+from suite import PRODUCT, SETUP, recorded, replace_tools, wait_recorded
 
 DEST = r"C:\dest"
 
@@ -11,7 +11,7 @@ DEST = r"C:\dest"
 def place_installer(wine, tmp_path, entries, **kwargs):
     installer = build_installer(tmp_path / "setup.exe", entries, **kwargs)
     wine.put(SETUP, installer)
-    wine.put(r"C:\setup\cacls.exe", FIXTURES / "recorder.exe")
+    replace_tools(wine, ["cacls.exe"])
     return installer
 
 
@@ -181,11 +181,22 @@ def test_no_library_runs_with_empty_texts(wine, tmp_path):
     assert wine.host(DEST + r"\a.txt").read_bytes() == b"a"
 
 
-def test_planted_libraries_are_never_loaded(wine, tmp_path):
-    # Beside the installer (a download folder) and in the shared temp folder.
+def test_planted_libraries_and_tools_are_never_loaded(wine, tmp_path):
+    # Beside the installer (a download folder) and in the shared temp folder,
+    # from where the restart continuation runs.
     place_installer(wine, tmp_path, [(r"$setupdir\a.txt", b"a", 0)])
+    planted = (r"C:\setup", r"C:\windows\temp")
     wine.put(r"C:\setup\TalvoRes.dll", FIXTURES / "planted.dll")
     wine.put(r"C:\windows\temp\Talvores.dll", FIXTURES / "planted.dll")
+    for folder in planted:
+        wine.put(folder + r"\cacls.exe", FIXTURES / "recorder.exe")
     assert wine.run(SETUP, "-s", "path" + DEST) == 0
     assert wine.host(DEST + r"\a.txt").exists()
+    wine.host(DEST + r"\reboot").write_bytes(b"")
+    assert wine.run(r"C:\windows\temp\pqinst.exe", "-reboot", DEST) == 2
     assert not wine.host(r"C:\planted-loaded.txt").exists()
+    # Both runs granted a.txt through the system's tool, never a planted one.
+    # Each run also grants the two picture files.
+    granted = [c for c in wait_recorded(wine, "cacls", 6) if DEST in c]
+    assert granted == [rf'cacls.exe "{DEST}\a.txt" /g "Everyone":c /e'] * 2
+    assert all(recorded(wine, folder) == [] for folder in planted)

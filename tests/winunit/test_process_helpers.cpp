@@ -48,6 +48,24 @@ TEST(StartProcess, WaitsOnlyWhenAsked) {
     EXPECT_GE(clock::now() - started, std::chrono::milliseconds(1500));
 }
 
+TEST(StartProcess, RunsTheGivenProgramWhateverTheCommandLineNames) {
+    const std::wstring log = fixtureFolder() + L"\\commands.log";
+    DeleteFileW(log.c_str());
+    ASSERT_TRUE(StartProcess(L"cacls.exe \"C:\\x.ini\"", SW_HIDE, true, fixture(L"recorder.exe")));
+    std::ifstream in{std::filesystem::path(log)};
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_EQ(line, "cacls.exe \"C:\\x.ini\"");
+    DeleteFileW(log.c_str());
+}
+
+TEST(SystemToolPath, NamesTheToolInTheSystemFolder) {
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    EXPECT_EQ(integration::SystemToolPath(L"netsh.exe"), std::wstring(system) + L"\\netsh.exe");
+}
+
 TEST(Probes, EveryoneAndWindows) {
     integration::LookupEveryoneName();
     EXPECT_EQ(integration::EveryoneName(), L"Everyone");
