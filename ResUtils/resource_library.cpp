@@ -1,6 +1,7 @@
 #include "ResUtils/resource_library.h"
 
 #include "ResUtils/texts.h"
+#include "base/dll_search.h"
 #include "base/win_proc.h"
 
 namespace resutils {
@@ -50,8 +51,7 @@ void BindResourceLibrary(const std::wstring& folder) {
 
     clearEntryPoints(library);
     library.module.reset();
-    library.module.reset(
-        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+    library.module.reset(base::LoadLibraryFromPath(path));
     if (!library.module) return;
     resolveEntryPoints(library);
     if (!hasEveryEntryPoint(library)) {

@@ -1,7 +1,8 @@
-# Shared by both Windows toolchains; PQ_TRIPLET is set by the including file.
+# Shared by both Windows toolchains; PQ_TRIPLET and PQ_THREAD_MODEL are set by
+# the including file.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_C_COMPILER ${PQ_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PQ_TRIPLET}-g++-posix)
+set(CMAKE_C_COMPILER ${PQ_TRIPLET}-gcc-${PQ_THREAD_MODEL})
+set(CMAKE_CXX_COMPILER ${PQ_TRIPLET}-g++-${PQ_THREAD_MODEL})
 set(CMAKE_RC_COMPILER ${PQ_TRIPLET}-windres)
 # Cross-built static liblzma lives here (scripts/setup.sh).
 set(PQ_DEPS_PREFIX ${CMAKE_CURRENT_LIST_DIR}/../build/deps/${PQ_TRIPLET})

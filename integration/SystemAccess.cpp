@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/dll_search.h"
 #include "base/wide.h"
 #include "base/win_handles.h"
 #include "integration/BaseFun.h"
@@ -24,8 +25,7 @@ void GrantAccessRights() {
     const package::InstallContext& context = package::installContext();
     // Loaded and freed at once: the library prepares itself when it loads.
     const std::wstring library = context.SetupDir + L"\\TalvoR.dll";
-    base::LibraryModule(
-        LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+    base::LibraryModule(base::LoadLibraryFromPath(library));
     GrantEveryoneAccess(context.SetupDir);
     GrantEveryoneAccess(context.RadozorBmpPath);
     GrantEveryoneAccess(context.RetafteBmpPath);

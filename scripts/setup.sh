@@ -14,6 +14,7 @@ readonly PACKAGES=(
     mingw-w64 binutils-mingw-w64
     gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    gcc-mingw-w64-i686-win32 g++-mingw-w64-i686-win32
     wine64 xvfb xauth
     liblzma-dev xz-utils 7zip
     googletest libgtest-dev

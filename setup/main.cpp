@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ResUtils/resource_library.h"
+#include "base/dll_search.h"
 #include "base/self_path.h"
 #include "base/utf.h"
 #include "base/wide.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr wchar_t kMutexName[] = L"MUTEX_TALVOSETUP";
 constexpr wchar_t kErrorCaption[] = L"Application Error";
-
-// Only the system folder may supply DLLs: an installer typically runs from a
-// download folder where anyone can drop one.
-void restrictDllSearch() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
 std::vector<std::u16string> parameters() {
     std::vector<std::u16string> result = setup::splitParameters(base::u16(GetCommandLineW()));
@@ -69,7 +66,7 @@ void showError(const char* what) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    restrictDllSearch();
+    base::RestrictDllSearchToSystem();
     const resutils::ResourceLibraryRelease releaseOnExit;
     try {
         package::InitStartupPaths();

@@ -48,6 +48,25 @@ def test_imports_only_system_dlls():
     assert imported <= SYSTEM_DLLS, f"non-system imports: {imported - SYSTEM_DLLS}"
 
 
+# Calls that Windows XP, or Windows 7 without its 2011 loader update, lacks and
+# that our code or the compiler's runtime have reached for: importing any of
+# them stops the installer from starting there at all.
+NEWER_THAN_XP = {
+    "SetDefaultDllDirectories", "AddDllDirectory", "RemoveDllDirectory", "GetTickCount64",
+    "InitializeConditionVariable", "SleepConditionVariableCS", "WakeConditionVariable",
+    "InitializeSRWLock", "AcquireSRWLockExclusive", "InitOnceExecuteOnce", "FlsAlloc",
+    "GetFileInformationByHandleEx", "GetFinalPathNameByHandleW", "CreateSymbolicLinkW",
+    "CompareStringEx", "LCMapStringEx", "GetLocaleInfoEx",
+}
+
+
+def test_starts_on_older_windows():
+    headers = objdump(built("win32", "setup", "pqinst.exe"))
+    functions = set(re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", headers, re.M))
+    assert "CreateProcessW" in functions, "the import table was read"
+    assert not functions & NEWER_THAN_XP
+
+
 def test_manifest_and_version_resource():
     image = built("win32", "setup", "pqinst.exe").read_bytes()
     manifest = image[image.index(b"<assembly"):image.index(b"</assembly>")]
