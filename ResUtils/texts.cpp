@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ResUtils/bmp_rules.h"
 #include "ResUtils/resource_library.h"
 #include "ResUtils/text_rules.h"
 #include "base/le.h"
@@ -71,20 +72,15 @@ constexpr std::size_t kBmpPixelOffset = 10;
 
 void releaseScreenDc(HDC dc) noexcept { ReleaseDC(nullptr, dc); }
 
-// Builds a bitmap from the bytes of a BMP file; none when they are not one.
+// Builds a bitmap from the bytes of a BMP file; none when they are not a whole one.
 HBITMAP bitmapFromFile(std::span<const std::byte> file) {
-    if (file.size() < kBmpFileHeaderSize + sizeof(BITMAPINFOHEADER) || file[0] != std::byte{'B'} ||
-        file[1] != std::byte{'M'})
-        return nullptr;
+    if (!restext::IsCompleteBmp(file)) return nullptr;
     const std::uint32_t pixels = base::readU32(file, kBmpPixelOffset);
-    if (pixels < kBmpFileHeaderSize + sizeof(BITMAPINFOHEADER) || pixels >= file.size()) return nullptr;
+    // The header with its masks and colours, aligned for GDI.
     const std::span<const std::byte> infoBytes = file.subspan(kBmpFileHeaderSize, pixels - kBmpFileHeaderSize);
     std::vector<std::byte> info(infoBytes.begin(), infoBytes.end());
     BITMAPINFOHEADER header{};
     std::memcpy(&header, info.data(), sizeof header);
-    const auto stride = static_cast<std::uint64_t>((header.biWidth * header.biBitCount + 31) / 32 * 4);
-    const std::uint64_t needed = stride * static_cast<std::uint64_t>(std::abs(header.biHeight));
-    if (header.biWidth <= 0 || header.biHeight == 0 || needed > file.size() - pixels) return nullptr;
     const base::UniqueResource<HDC, std::intptr_t{0}, releaseScreenDc> screen(GetDC(nullptr));
     return CreateDIBitmap(screen.get(), &header, CBM_INIT, file.data() + pixels,
                           reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);

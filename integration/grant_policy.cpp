@@ -15,6 +15,8 @@ constexpr std::array<std::u16string_view, 15> kExecutableExtensions{
 }  // namespace
 
 bool IsExecutableCode(std::u16string_view path) {
+    // Windows drops trailing dots and blanks from a file name: "x.dll." is x.dll.
+    path = path.substr(0, path.find_last_not_of(u". ") + 1);
     const std::size_t dot = path.find_last_of(u'.');
     const std::size_t slash = path.find_last_of(u"\\/:");
     if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && dot < slash)) return false;
