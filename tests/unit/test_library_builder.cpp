@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -28,21 +29,23 @@ std::vector<std::byte> fakeDll(std::uint16_t characteristics = 0x2102) {
     return image;
 }
 
-// A bottom-up BMP with a 40-byte info header.
+// A bottom-up BMP with a 40-byte info header and, up to 8 bits, a full colour table.
 std::vector<std::byte> makeBmp(std::int32_t width, std::int32_t height, std::uint16_t bits = 24) {
     const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-    const std::size_t size = 54 + stride * static_cast<std::size_t>(height < 0 ? -height : height);
+    const std::size_t pixels = 54 + (bits <= 8 ? std::size_t{4} << bits : 0);
+    const std::size_t size = pixels + stride * static_cast<std::size_t>(height < 0 ? -height : height);
     std::vector<std::byte> bmp(size, std::byte{0x7F});
     bmp[0] = std::byte{'B'}, bmp[1] = std::byte{'M'};
     base::writeU32(bmp, 2, static_cast<std::uint32_t>(size));
     base::writeU32(bmp, 6, 0);
-    base::writeU32(bmp, 10, 54);
+    base::writeU32(bmp, 10, static_cast<std::uint32_t>(pixels));
     base::writeU32(bmp, 14, 40);
     base::writeI32(bmp, 18, width);
     base::writeI32(bmp, 22, height);
     base::writeU16(bmp, 26, 1);
     base::writeU16(bmp, 28, bits);
     base::writeU32(bmp, 30, 0);
+    std::fill(bmp.begin() + 34, bmp.begin() + 54, std::byte{0});  // image size, resolution, colour counts
     return bmp;
 }
 
@@ -136,6 +139,16 @@ TEST(LibraryBuilder, RefusesPicturesThatAreNoUsableBmp) {
         EXPECT_THROW(pqpack::buildResourceLibrary(fakeDll(), u"", {Picture{u"bad.bmp", bmp}}), base::FormatError)
             << c.what;
     }
+    // The installer draws neither compressed rows nor a picture whose colours
+    // would be read from its pixels.
+    std::vector<std::byte> rle = makeBmp(8, 8, 8);
+    base::writeU32(rle, 30, 1);
+    EXPECT_THROW(pqpack::checkBmp(rle, "rle.bmp"), base::FormatError);
+    std::vector<std::byte> noColours = makeBmp(8, 8, 8);
+    noColours.erase(noColours.begin() + 54, noColours.begin() + 54 + 1024);
+    base::writeU32(noColours, 2, static_cast<std::uint32_t>(noColours.size()));
+    base::writeU32(noColours, 10, 54);
+    EXPECT_THROW(pqpack::checkBmp(noColours, "no-colours.bmp"), base::FormatError);
 }
 
 TEST(LibraryBuilder, AcceptsTheBmpShapesReadersUse) {
@@ -151,11 +164,6 @@ TEST(LibraryBuilder, AcceptsTheBmpShapesReadersUse) {
         EXPECT_EQ(shape.height, c.height);
         EXPECT_EQ(shape.bitsPerPixel, c.bits);
     }
-    std::vector<std::byte> rle = makeBmp(8, 8, 8);
-    base::writeU32(rle, 30, 1);  // RLE8: compressed rows, no fixed size to check
-    rle.erase(rle.end() - 40, rle.end());
-    base::writeU32(rle, 2, static_cast<std::uint32_t>(rle.size()));
-    EXPECT_NO_THROW(pqpack::checkBmp(rle, "rle.bmp"));
 }
 
 TEST(LibraryBuilder, RefusesPictureNamesThatDifferOnlyInCase) {

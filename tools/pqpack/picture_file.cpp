@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "ResUtils/bmp_rules.h"
 #include "base/error.h"
 #include "base/file.h"
 #include "base/le.h"
@@ -21,7 +22,6 @@ constexpr std::size_t kPixelOffset = 10;
 // The picture header follows the file header and begins with its own size;
 // offsets below are from the start of the file.
 constexpr std::size_t kHeaderBytesField = kFileHeaderSize;
-constexpr std::uint32_t kCoreHeaderBytes = 12;
 constexpr std::array<std::uint32_t, 5> kInfoHeaderBytes{40, 52, 56, 108, 124};
 namespace info_field {
 constexpr std::size_t kWidth = 18;
@@ -30,15 +30,8 @@ constexpr std::size_t kPlanes = 26;
 constexpr std::size_t kBitsPerPixel = 28;
 constexpr std::size_t kCompression = 30;
 }  // namespace info_field
-namespace core_field {
-constexpr std::size_t kWidth = 18;
-constexpr std::size_t kHeight = 20;
-constexpr std::size_t kPlanes = 22;
-constexpr std::size_t kBitsPerPixel = 24;
-}  // namespace core_field
-
-// Compressions whose pixel rows have the plain, predictable size.
-constexpr std::array<std::uint32_t, 3> kRowCompressions{0 /*BI_RGB*/, 3 /*BI_BITFIELDS*/, 6 /*BI_ALPHABITFIELDS*/};
+// Plain rows and bit-field rows: the installer draws no compressed picture.
+constexpr std::array<std::uint32_t, 2> kRowCompressions{0 /*BI_RGB*/, 3 /*BI_BITFIELDS*/};
 constexpr std::array<std::uint16_t, 6> kBitDepths{1, 4, 8, 16, 24, 32};
 
 template <typename T, std::size_t N>
@@ -54,20 +47,13 @@ struct Header {
     std::uint32_t compression = 0;
 };
 
-Header readHeader(std::span<const std::byte> bytes, std::uint32_t headerBytes) {
+Header readHeader(std::span<const std::byte> bytes) {
     Header header;
-    if (headerBytes == kCoreHeaderBytes) {
-        header.shape.width = base::readU16(bytes, core_field::kWidth);
-        header.shape.height = base::readU16(bytes, core_field::kHeight);
-        header.planes = base::readU16(bytes, core_field::kPlanes);
-        header.shape.bitsPerPixel = base::readU16(bytes, core_field::kBitsPerPixel);
-    } else {
-        header.shape.width = base::readI32(bytes, info_field::kWidth);
-        header.shape.height = base::readI32(bytes, info_field::kHeight);
-        header.planes = base::readU16(bytes, info_field::kPlanes);
-        header.shape.bitsPerPixel = base::readU16(bytes, info_field::kBitsPerPixel);
-        header.compression = base::readU32(bytes, info_field::kCompression);
-    }
+    header.shape.width = base::readI32(bytes, info_field::kWidth);
+    header.shape.height = base::readI32(bytes, info_field::kHeight);
+    header.planes = base::readU16(bytes, info_field::kPlanes);
+    header.shape.bitsPerPixel = base::readU16(bytes, info_field::kBitsPerPixel);
+    header.compression = base::readU32(bytes, info_field::kCompression);
     return header;
 }
 
@@ -76,7 +62,6 @@ Header readHeader(std::span<const std::byte> bytes, std::uint32_t headerBytes) {
 }
 
 void checkPixelBytes(const Header& header, std::uint64_t available, const std::string& what) {
-    if (!oneOf(header.compression, kRowCompressions)) return;  // compressed rows have no fixed size
     const std::uint64_t rowBytes =
         (static_cast<std::uint64_t>(header.shape.width) * header.shape.bitsPerPixel + 31) / 32 * 4;
     const std::uint64_t rows = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(header.shape.height)));
@@ -89,7 +74,7 @@ void checkPixelBytes(const Header& header, std::uint64_t available, const std::s
 }  // namespace
 
 BmpShape checkBmp(std::span<const std::byte> bytes, const std::string& what) {
-    if (bytes.size() < kFileHeaderSize + kCoreHeaderBytes)
+    if (bytes.size() < kFileHeaderSize + kInfoHeaderBytes[0])
         refuse(what, "only " + std::to_string(bytes.size()) + " bytes");
     if (bytes[0] != std::byte{'B'} || bytes[1] != std::byte{'M'}) refuse(what, "it does not begin with \"BM\"");
     const std::uint32_t fileSize = base::readU32(bytes, file_field::kFileSize);
@@ -97,20 +82,24 @@ BmpShape checkBmp(std::span<const std::byte> bytes, const std::string& what) {
         refuse(what, "its header gives a size of " + std::to_string(fileSize) + " bytes but the file has " +
                          std::to_string(bytes.size()));
     const std::uint32_t headerBytes = base::readU32(bytes, kHeaderBytesField);
-    if (headerBytes != kCoreHeaderBytes && !oneOf(headerBytes, kInfoHeaderBytes))
+    if (!oneOf(headerBytes, kInfoHeaderBytes))
         refuse(what, "unknown picture header size " + std::to_string(headerBytes));
     if (kFileHeaderSize + headerBytes > bytes.size()) refuse(what, "its picture header is cut short");
     const std::uint32_t pixelOffset = base::readU32(bytes, file_field::kPixelOffset);
     if (pixelOffset < kFileHeaderSize + headerBytes || pixelOffset > bytes.size())
         refuse(what, "pixel offset " + std::to_string(pixelOffset) + " lies outside the file or inside its headers");
-    const Header header = readHeader(bytes, headerBytes);
+    const Header header = readHeader(bytes);
     if (header.shape.width <= 0 || header.shape.height == 0)
         refuse(what, "width " + std::to_string(header.shape.width) + " and height " +
                          std::to_string(header.shape.height));
     if (header.planes != 1) refuse(what, std::to_string(header.planes) + " colour planes");
     if (!oneOf(header.shape.bitsPerPixel, kBitDepths))
         refuse(what, std::to_string(header.shape.bitsPerPixel) + " bits per pixel");
+    if (!oneOf(header.compression, kRowCompressions))
+        refuse(what, "compression " + std::to_string(header.compression) + "; the installer draws only plain rows");
     checkPixelBytes(header, bytes.size() - pixelOffset, what);
+    // What is left: colour table or bit masks missing before the pixels.
+    if (!restext::IsCompleteBmp(bytes)) refuse(what, "its colour table or bit masks do not fit before the pixels");
     return header.shape;
 }
 
