@@ -24,8 +24,9 @@ base::UniqueHandle launch(const std::wstring& commandLine, WORD showState, const
     PROCESS_INFORMATION process{};
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
     writable.push_back(L'\0');
-    if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), writable.data(), nullptr, nullptr, FALSE, kCreationFlags, nullptr, nullptr, &startup,
-                        &process))
+    const wchar_t* application = program.empty() ? nullptr : program.c_str();
+    if (!CreateProcessW(application, writable.data(), nullptr, nullptr, FALSE, kCreationFlags, nullptr, nullptr,
+                        &startup, &process))
         return {};
     CloseHandle(process.hThread);
     return base::UniqueHandle(process.hProcess);

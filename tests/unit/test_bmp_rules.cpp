@@ -27,7 +27,8 @@ void put(std::vector<std::byte>& out, std::size_t at, std::uint32_t value, std::
 }
 
 std::vector<std::byte> make(const Bmp& b) {
-    const auto pixels = static_cast<std::uint32_t>(b.pixelOffset < 0 ? 14 + b.headerSize + b.tableBytes : b.pixelOffset);
+    const auto pixels =
+        static_cast<std::uint32_t>(b.pixelOffset < 0 ? 14 + b.headerSize + b.tableBytes : b.pixelOffset);
     const std::int64_t rows = b.height < 0 ? -std::int64_t{b.height} : b.height;
     const std::int64_t need = (std::int64_t{b.width} * b.bits + 31) / 32 * 4 * rows;
     const auto size = static_cast<std::size_t>(pixels + (b.pixelBytes < 0 ? need : b.pixelBytes));

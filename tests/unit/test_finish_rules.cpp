@@ -96,7 +96,8 @@ TEST(GrantPolicy, ExecutableCodeGetsNoGrant) {
     for (const char16_t* path : {u"C:\\S\\a.EXE", u"C:\\S\\b.dll", u"C:\\S\\d.sys", u"C:\\S\\h.chm", u"C:\\S\\x.Js",
                                  u"C:\\S\\b.dll.", u"C:\\S\\a.exe . "})
         EXPECT_TRUE(IsExecutableCode(path));
-    for (const char16_t* path : {u"C:\\S\\a.ini", u"C:\\S\\b.tdb", u"C:\\S.exe\\data", u"C:\\S\\noext", u"C:\\S\\a.json", u"..."})
+    for (const char16_t* path :
+         {u"C:\\S\\a.ini", u"C:\\S\\b.tdb", u"C:\\S.exe\\data", u"C:\\S\\noext", u"C:\\S\\a.json", u"..."})
         EXPECT_FALSE(IsExecutableCode(path));
     EXPECT_EQ(GrantCommandLine(u"C:\\S\\a.ini", u"Everyone"), u"cacls.exe \"C:\\S\\a.ini\" /g \"Everyone\":c /e");
 }
