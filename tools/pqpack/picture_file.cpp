@@ -98,8 +98,10 @@ BmpShape checkBmp(std::span<const std::byte> bytes, const std::string& what) {
     if (!oneOf(header.compression, kRowCompressions))
         refuse(what, "compression " + std::to_string(header.compression) + "; the installer draws only plain rows");
     checkPixelBytes(header, bytes.size() - pixelOffset, what);
-    // What is left: colour table or bit masks missing before the pixels.
-    if (!restext::IsCompleteBmp(bytes)) refuse(what, "its colour table or bit masks do not fit before the pixels");
+    // The installer's own rule, which also bounds the colour table, the bit masks and the size.
+    if (!restext::IsCompleteBmp(bytes))
+        refuse(what, "the installer cannot draw it: its colour table or bit masks do not fit before the pixels, "
+                     "or a side is longer than 65536");
     return header.shape;
 }
 
