@@ -260,9 +260,8 @@ def time_bare_wine(prefix, rounds):
 
 
 def hide_grant_program(prefix):
-    """Removes cacls.exe from the prefix: each grant start then fails at once."""
-    for folder in ("system32", "syswow64"):
-        prefix.host(rf"C:\windows\{folder}\cacls.exe").unlink(missing_ok=True)
+    """Removes the system folder's cacls.exe: each grant start then fails at once."""
+    prefix.host(r"C:\windows\system32\cacls.exe").unlink(missing_ok=True)
 
 
 def check_landed(prefix, files):

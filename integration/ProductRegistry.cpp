@@ -16,7 +16,6 @@ namespace integration {
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"SOFTWARE\\varnoxle";
 constexpr wchar_t kSuiteKey[] = L"SOFTWARE\\TalvoEye";
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\uninstall\\";
 constexpr wchar_t kBrowserCapabilities[] = L"SOFTWARE\\Clients\\StartMenuInternet\\qmrbrowser\\Capabilities";
@@ -74,8 +73,8 @@ void SetSuiteKeyAccess(HKEY key) {
 void RegisterProduct() {
     const package::InstallContext& context = package::installContext();
     const resutils::ResourceLibrary& library = resutils::resourceLibrary();
-    writeValues(HKEY_LOCAL_MACHINE, kProductKey, {{library.ProductName, context.SetupDir}});
-    writeValues(HKEY_LOCAL_MACHINE, std::wstring(kProductKey) + L"\\" + library.ProductName,
+    writeValues(HKEY_LOCAL_MACHINE, package::kProductKey, {{library.ProductName, context.SetupDir}});
+    writeValues(HKEY_LOCAL_MACHINE, std::wstring(package::kProductKey) + L"\\" + library.ProductName,
                 {{L"puid", library.ProductGuid}});
     if (const base::RegKey suite = CreateKey(HKEY_LOCAL_MACHINE, kSuiteKey)) SetSuiteKeyAccess(suite.get());
     if (!library.RegisterUninstall) return;

@@ -7,6 +7,10 @@
 
 namespace package {
 
+// Where an installation records its folder: written when the suite is
+// registered, read to find an existing installation.
+inline constexpr wchar_t kProductKey[] = L"SOFTWARE\\varnoxle";
+
 struct InstallContext {
     std::wstring WindowsDir;
     std::wstring ProgramFilesDir;

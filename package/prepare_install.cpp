@@ -21,7 +21,6 @@ namespace {
 
 constexpr wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 constexpr wchar_t kProgramFilesValue[] = L"ProgramFilesDir";
-constexpr wchar_t kProductKey[] = L"SOFTWARE\\varnoxle";
 constexpr wchar_t kSetupDirKey[] = L"setupdir";
 constexpr wchar_t kBrowserDirKey[] = L"qmrbrowserdir";
 constexpr wchar_t kProgramFilesPlaceholder[] = L"$pf";

@@ -16,9 +16,9 @@ struct BmpShape {
     std::uint16_t bitsPerPixel = 0;
 };
 
-// Checks what a reader of the file relies on: the "BM" mark, a header size the
-// platform knows, and sizes and offsets that agree with each other and with
-// the file. Raises base::FormatError naming `what`.
+// Checks that the installer can draw the picture (restext::BmpFault) and that
+// its size field, header size and plane count agree with the file. Raises
+// base::FormatError naming `what`.
 BmpShape checkBmp(std::span<const std::byte> bytes, const std::string& what);
 
 // The BMP file as a picture named by the file's own name.
