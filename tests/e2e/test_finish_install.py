@@ -43,7 +43,8 @@ def test_registration_by_windows_version(wine, tmp_path, version, drivers, icacl
     low = [c for c in commands if c.startswith("Icacls")]
     assert len(low) == (5 if icacls else 0)
     if icacls:
-        assert low[0] == rf'Icacls.exe "{SETUP_DIR}\commend.ini" /SetIntegrityLevel Level:L'
+        # Started without waiting, so they may log in any order.
+        assert rf'Icacls.exe "{SETUP_DIR}\commend.ini" /SetIntegrityLevel Level:L' in low
     # The configuration command ran, in the setup folder's program.
     assert wine.host(SETUP_DIR + r"\update.log").read_text(encoding="utf-8").strip().endswith("-C")
 
